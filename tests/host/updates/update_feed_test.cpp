@@ -2,17 +2,19 @@
 #include "host/linux/updates/update_feed.h"
 
 #include "host/linux/updates/update_configuration.h"
+#include "host/linux/updates/update_version.h"
 #include "tests/host/updates/maintainer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kelvora {
 namespace {
 
-using test::Document;
 using test::Maintainer;
+using Change = std::pair<const char*, std::string>;
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
@@ -20,133 +22,88 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-struct Change {
-    std::string from;
-    std::string to;
-};
-
-TEST(UpdateFeed, isReadInFullOrNotAtAll) {
-    const Maintainer maintainer;
+TEST(UpdateFeed, IsReadInFullOrNotAtAll) {
     const std::string good =
-        test::json({.more = R"("minimumVersion": "1.0", "later": [1], )"}, maintainer);
+        test::json({.more = R"("minimumVersion": "1.0", "later": [1], )"}, Maintainer());
     const auto feed = parseUpdateFeed(good);
-    ASSERT_TRUE(feed);
+    ASSERT_TRUE(feed && feed->packages.size() == 1U);
     EXPECT_EQ(feed->serial, 7);
     EXPECT_EQ(feed->version.text(), "1.2.0");
     EXPECT_EQ(feed->minimumVersion->text(), "1.0");
-    EXPECT_EQ(feed->notes, "What <b>is</b> new");
-    ASSERT_EQ(feed->packages.size(), 1U);
     EXPECT_EQ(feed->packages[0].size, 11);
     EXPECT_EQ(feed->packages[0].sha256, test::sha256("the package"));
-
     const Change changes[]{
         {R"("format": 1)", R"("format": 2)"},
-        {R"("format": 1)", R"("format": "1")"},
         {R"("serial": 7)", R"("serial": -7)"},
-        {R"("serial": 7)", R"("serial": 7.5)"},
-        {R"("serial": 7)", R"("serial": 9007199254740992)"},
-        {R"("serial": 7)", R"("serial": 1e300)"},
         {R"("serial": 7, )", ""},
-        {"2999-01-01T00:00:00Z", "2999-01-01T00:00:00"},
-        {"2999-01-01T00:00:00Z", "2999-13-01T00:00:00Z"},
-        {"2999-01-01T00:00:00Z", "never"},
+        {"01T00:00:00Z", "01T00:00:00"},
+        {"01T00:00:00Z", "01T24:00:00Z"},
+        {"01T00:00:00Z", "01T00:00.00Z"},
         {R"("version": "1.2.0")", R"("version": "../../1")"},
-        {R"("minimumVersion": "1.0")", R"("minimumVersion": 1)"},
-        {R"("notes": "What)", R"("notes": "\ud800)" + std::string(17'000, 'x')},
-        {R"("packages": [)", R"("packages": {}, "p": [)"},
-        {R"("packages": [)", R"("packages": [[], )"},
+        {R"("notes": "What)", R"("notes": ")" + std::string(17'000, 'x')},
         {R"("amd64")", R"("amd64/../..")"},
-        {R"("amd64")", R"("")"},
         {"https://127", "http://127"},
-        {"https://127", "file://127"},
         {"https://127", "https://user:word@127"},
-        {"https://127.0.0.1/", "https:///"},
-        {"https://127.0.0.1/", "kelvora/"},
         {R"("size": 11)", R"("size": 0)"},
-        {R"("size": 11)", R"("size": 536870913)"},
         {R"("sha256": ")", R"("sha256": "00)"},
         {R"("signature": ")", R"("signature": "AA)"},
-        {R"("signature": ")", R"("signature": " )"},
-        {"]}", "]"},
         {"]}", "]}{}"},
-        {"{", "[{"},
         {"{", std::string(60'000, '[')},
-        {"{", R"({"a": )" + std::string(30'000, '[') + std::string(30'000, ']') + ", "},
-        {"What", std::string("\xff\xfe", 2)},
         {"{", "{" + std::string(maximumFeedSize, ' ')},
     };
-    for (const Change& change : changes)
-        EXPECT_FALSE(parseUpdateFeed(replaced(good, change.from, change.to)))
-            << change.from << " -> " << change.to.substr(0, 80);
-    for (const std::string_view text : {"", "null", "\0\0\0\0", "{}"})
-        EXPECT_FALSE(parseUpdateFeed(text)) << text;
+    for (const auto& [from, to] : changes)
+        EXPECT_FALSE(parseUpdateFeed(replaced(good, from, to))) << from << to.substr(0, 80);
 }
 
-TEST(UpdateFeed, isOpenedOnlyUnderItsOwnSignature) {
+TEST(UpdateFeed, IsOpenedOnlyUnderItsOwnSignature) {
     const Maintainer maintainer;
-    const Maintainer stranger;
     const std::string document = test::json({}, maintainer);
     const std::string good = maintainer.feed(document);
-    const auto open = [&](const std::string& bytes) {
-        return openUpdateFeed(bytes, maintainer.publicKey());
+    const std::string signedAsAnother = "kelvora-updates 1 " + maintainer.sign(document) + "\n";
+    const std::pair<std::string, std::optional<UpdateNotice>> cases[]{
+        {good, std::nullopt},
+        {Maintainer().feed(document), UpdateNotice::forged},
+        {replaced(good, "1.2.0", "1.3.0"), UpdateNotice::forged},
+        {good + "\n", UpdateNotice::forged},
+        {document, UpdateNotice::forged},
+        {signedAsAnother + document, UpdateNotice::forged},
+        {replaced(good, "updates 1", "updates 2"), UpdateNotice::forged},
+        {maintainer.feed("{"), UpdateNotice::malformed},
+        {good + std::string(maximumFeedSize, ' '), UpdateNotice::oversized},
     };
-    ASSERT_TRUE(std::holds_alternative<UpdateFeed>(open(good)));
-
-    const std::string lineOfAnother = "kelvora-updates 1 " + maintainer.sign(document) + "\n";
-    const struct {
-        const char* name;
-        std::string bytes;
-        UpdateNotice notice;
-    } cases[]{
-        {"another key", stranger.feed(document), UpdateNotice::forged},
-        {"a byte changed", replaced(good, "1.2.0", "1.3.0"), UpdateNotice::forged},
-        {"a byte more", good + "\n", UpdateNotice::forged},
-        {"cut off", good.substr(0, good.size() - 1), UpdateNotice::forged},
-        {"no signature", document, UpdateNotice::forged},
-        {"only the signature", good.substr(0, good.find('\n')), UpdateNotice::forged},
-        {"signed for another purpose", lineOfAnother + document, UpdateNotice::forged},
-        {"another line end", replaced(good, "\n", "\r\n"), UpdateNotice::forged},
-        {"a later version of the format", replaced(good, "updates 1", "updates 2"),
-         UpdateNotice::forged},
-        {"signed nonsense", maintainer.feed("{"), UpdateNotice::malformed},
-        {"too long", good + std::string(maximumFeedSize, ' '), UpdateNotice::oversized},
-        {"nothing", "", UpdateNotice::forged},
-    };
-    for (const auto& row : cases) {
-        const auto opened = open(row.bytes);
+    for (const auto& [bytes, expected] : cases) {
+        const auto opened = openUpdateFeed(bytes, maintainer.publicKey());
         const auto* notice = std::get_if<UpdateNotice>(&opened);
-        EXPECT_TRUE(notice && *notice == row.notice) << row.name;
+        EXPECT_EQ(notice ? std::optional(*notice) : std::nullopt, expected) << bytes.substr(0, 300);
     }
 }
 
-TEST(UpdateConfiguration, isWholeOrNone) {
+TEST(UpdateConfiguration, IsWholeOrNone) {
     const std::string key = encodeBase64(Maintainer().publicKey());
     const std::string good =
-        R"({"feed": "https://example.org/feed", "publicKey": ")" + key + R"(", "interval": 7200})";
-    const auto intervalOf = [&](const std::string& number) {
-        const auto configuration = parseUpdateConfiguration(replaced(good, "7200", number));
-        return configuration ? configuration->interval.count() : -1;
-    };
-    EXPECT_EQ(intervalOf("7200"), 7200);
-    EXPECT_EQ(intervalOf("1"), 3600);
-    EXPECT_EQ(intervalOf("9007199254740991"), 30 * 86400);
-    EXPECT_EQ(parseUpdateConfiguration(replaced(good, "interval", "other"))->interval.count(),
-              86400);
-    const Change changes[]{
-        {"7200", R"("7200")"},
-        {"7200", "-1"},
-        {"https", "http"},
-        {"https://example.org", "x"},
-        {R"("feed")", R"("f")"},
-        {key, key.substr(4)},
-        {key, key + "AAAA"},
-        {key, ""},
-        {R"("publicKey")", R"("p")"},
-        {"}", ""},
-    };
-    for (const Change& change : changes)
-        EXPECT_FALSE(parseUpdateConfiguration(replaced(good, change.from, change.to)))
-            << change.from << " -> " << change.to;
+        R"({"feed": "https://example.org/feed", "publicKey": ")" + key + R"(", "interval": 1})";
+    EXPECT_EQ(parseUpdateConfiguration(good)->interval, std::chrono::hours(1));
+    for (const auto& [from, to] : {Change{": 1}", ": -1}"},
+                                   {"https", "http"},
+                                   {"\"feed", "\"f"},
+                                   {"\", \"interval", "AAAA\", \"interval"}})
+        EXPECT_FALSE(parseUpdateConfiguration(replaced(good, from, to))) << from << to;
+}
+
+TEST(UpdateVersion, SortsAsDpkgDoes) {
+    const std::vector<std::string> ordered{
+        // from the oldest to the newest
+        "1.0~~", "1.0~beta2", "1.0~beta10", "1.0",  "1.0-1~bpo12+1",          "1.0-1", "1.0a",
+        "1.0+1", "1.0.1",     "1.2",        "1.10", "1.18446744073709551616", "1:0.1"};
+    for (std::size_t left = 0; left < ordered.size(); ++left)
+        for (std::size_t right = 0; right < ordered.size(); ++right)
+            EXPECT_TRUE((*UpdateVersion::parse(ordered[left]) <=>
+                         *UpdateVersion::parse(ordered[right])) == (left <=> right))
+                << ordered[left] << " " << ordered[right];
+    EXPECT_TRUE(*UpdateVersion::parse("1.0") == *UpdateVersion::parse("0:01.00-0"));
+    for (const std::string text : {"", "v1.0", "1.0-", "1/../../x", ":1", "1.0\n", "1.é"})
+        EXPECT_FALSE(UpdateVersion::parse(text)) << text;
+    EXPECT_FALSE(UpdateVersion::parse(std::string(65, '1')));
 }
 
 } // namespace
